@@ -6,10 +6,13 @@
 #include "PgCluster.h"
 #include "RunCommand.h"
 #include "central/CentralDb.h"
+#include "central/CentralSettings.h"
 #include "central/CentralSync.h"
+#include "central/CentralWorker.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <condition_variable>
 #include <sys/wait.h>
 
 namespace {
@@ -275,6 +278,124 @@ TEST_F(CentralSync, CommandExitStatus)
     EXPECT_EQ(Query("SELECT count(*) FROM zolt7.tests t JOIN zolt7.stations s ON s.id = t.station_id"
                     " WHERE s.name = 'depot-9'"),
               3);
+}
+
+TEST_F(CentralSync, SettingsRoundTripAndNoPasswordInClear)
+{
+    const std::string folder = emtask::ProgramFolder();
+    central::CentralSettings s;
+    std::string why;
+    ASSERT_TRUE(central::ReadCentralSettings(folder, s, why)) << why;
+    EXPECT_FALSE(s.enabled) << "no file: off";
+    const central::CentralSettings want{url + "&sslmode=disable", "depot 7 (north)", true};
+    ASSERT_TRUE(central::WriteCentralSettings(folder, want, why)) << why;
+    ASSERT_TRUE(central::ReadCentralSettings(folder, s, why)) << why;
+    EXPECT_EQ(s.url, want.url);
+    EXPECT_EQ(s.station, want.station);
+    EXPECT_TRUE(s.enabled);
+
+    struct Case {
+        central::CentralSettings s;
+        const char* says;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {{"postgresql://clerk:hunter2@db.example/zolt7", "", true}, "password"},
+        {{"host=db.example password=hunter2 dbname=zolt7", "", true}, "password"},
+        {{"postgresql://clerk@db.example/zolt7?password=hunter2", "", true}, "password"},
+        {{"postgresql://clerk@db.example/zolt7?sslmode=verify-full", "", true}, nullptr},
+        {{"postgresql://db.example/zolt7", "a\nb", true}, "station"},
+        {{"", "", true}, "no connection string"},
+        {{"", "", false}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        const bool ok = central::WriteCentralSettings(folder, c.s, err);
+        EXPECT_EQ(ok, c.says == nullptr) << c.s.url << ": " << err;
+        if (c.says) {
+            EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        }
+    }
+    // Nothing refused reached the file.
+    std::ifstream f(central::CentralSettingsPath(folder));
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+
+    // A password put in the file by hand is not used by --sync either.
+    std::ofstream(central::CentralSettingsPath(folder)) << "url=postgresql://u:pw@h/x\nenabled=1\n";
+    std::string out;
+    EXPECT_EQ(RunCommand(BuildBin("VelmoraView") + " --sync --home " + home.path + " 2>&1", &out), 2);
+    EXPECT_NE(out.find("~/.pgpass"), std::string::npos) << out;
+}
+
+TEST(CentralStateLine, SaysWhatWaits)
+{
+    using S = central::SyncResult;
+    struct Case {
+        S::Status status;
+        int64_t waiting;
+        const char* why;
+        const char* line;
+    };
+    const Case cases[] = {
+        {S::UpToDate, 0, "", "Central: up to date"},
+        {S::Incomplete, 12, "could not send tests 3 to 14: connection lost", "Central: 12 tests waiting"},
+        {S::Incomplete, 1, "test 9 is being stored", "Central: 1 test waiting"},
+        {S::Unreachable, 0, "cannot connect: connection refused",
+         "Central: cannot connect: connection refused"},
+        {S::BadString, 0, "bad connection string: missing \"=\"",
+         "Central: cannot connect: bad connection string: missing \"=\""},
+        {S::Incomplete, 0, "cannot read data/seal.log: Permission denied",
+         "Central: cannot read data/seal.log: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        S r;
+        r.status = c.status;
+        r.waiting = c.waiting;
+        r.why = c.why;
+        EXPECT_EQ(central::StateLine(r), c.line);
+    }
+}
+
+TEST_F(CentralSync, WorkerSendsEachStoredTestAndRetries)
+{
+    MakeSealedLog(2);
+    std::string why;
+    ASSERT_TRUE(central::WriteCentralSettings(emtask::ProgramFolder(), {url, "depot-w", true}, why)) << why;
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<central::SyncResult> seen;
+    central::CentralWorker worker(emtask::ProgramFolder());
+    worker.resultHook = [&](const central::SyncResult& r) {
+        std::lock_guard lock(mutex);
+        seen.push_back(r);
+        cv.notify_all();
+    };
+    // Waits for a sync whose result passes `ok`.
+    auto await = [&](auto ok) {
+        std::unique_lock lock(mutex);
+        return cv.wait_for(lock, std::chrono::seconds(30), [&] { return !seen.empty() && ok(seen.back()); });
+    };
+    EXPECT_EQ(worker.Restart().toStdString(), "Central: connecting");
+    ASSERT_TRUE(await([](const auto& r) { return r.status == central::SyncResult::UpToDate; }));
+    EXPECT_EQ(Rows(), 2);
+    // A test stored later goes without anyone asking.
+    MakeSealedLog(1);
+    ASSERT_TRUE(
+        await([](const auto& r) { return r.status == central::SyncResult::UpToDate && r.sent == 1; }));
+    EXPECT_EQ(Rows(), 3);
+    // The server away: the worker says so, and sends when it is back.
+    g_Cluster->Kill();
+    MakeSealedLog(1);
+    ASSERT_TRUE(await([](const auto& r) { return r.status == central::SyncResult::Unreachable; }));
+    ASSERT_TRUE(g_Cluster->Start());
+    ASSERT_TRUE(await([](const auto& r) { return r.status == central::SyncResult::UpToDate; }));
+    EXPECT_EQ(Rows(), 4);
+    worker.Stop();
+    EXPECT_FALSE(worker.Running());
+    // Off in the settings: no thread.
+    ASSERT_TRUE(central::WriteCentralSettings(emtask::ProgramFolder(), {url, "depot-w", false}, why)) << why;
+    EXPECT_EQ(worker.Restart().toStdString(), "");
+    EXPECT_FALSE(worker.Running());
 }
 
 }  // namespace
