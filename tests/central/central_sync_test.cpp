@@ -5,11 +5,15 @@
 #include "BuildPaths.h"
 #include "PgCluster.h"
 #include "RunCommand.h"
+#include "central/CentralAudit.h"
 #include "central/CentralDb.h"
+#include "central/CentralSettings.h"
 #include "central/CentralSync.h"
+#include "central/CentralWorker.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <condition_variable>
 #include <sys/wait.h>
 
 namespace {
@@ -275,6 +279,207 @@ TEST_F(CentralSync, CommandExitStatus)
     EXPECT_EQ(Query("SELECT count(*) FROM zolt7.tests t JOIN zolt7.stations s ON s.id = t.station_id"
                     " WHERE s.name = 'depot-9'"),
               3);
+}
+
+TEST_F(CentralSync, SettingsRoundTripAndNoPasswordInClear)
+{
+    const std::string folder = emtask::ProgramFolder();
+    central::CentralSettings s;
+    std::string why;
+    ASSERT_TRUE(central::ReadCentralSettings(folder, s, why)) << why;
+    EXPECT_FALSE(s.enabled) << "no file: off";
+    const central::CentralSettings want{url + "&sslmode=disable", "depot 7 (north)", true};
+    ASSERT_TRUE(central::WriteCentralSettings(folder, want, why)) << why;
+    ASSERT_TRUE(central::ReadCentralSettings(folder, s, why)) << why;
+    EXPECT_EQ(s.url, want.url);
+    EXPECT_EQ(s.station, want.station);
+    EXPECT_TRUE(s.enabled);
+
+    struct Case {
+        central::CentralSettings s;
+        const char* says;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {{"postgresql://clerk:hunter2@db.example/zolt7", "", true}, "password"},
+        {{"host=db.example password=hunter2 dbname=zolt7", "", true}, "password"},
+        {{"postgresql://clerk@db.example/zolt7?password=hunter2", "", true}, "password"},
+        {{"postgresql://clerk@db.example/zolt7?sslmode=verify-full", "", true}, nullptr},
+        {{"postgresql://db.example/zolt7", "a\nb", true}, "station"},
+        {{"", "", true}, "no connection string"},
+        {{"", "", false}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        const bool ok = central::WriteCentralSettings(folder, c.s, err);
+        EXPECT_EQ(ok, c.says == nullptr) << c.s.url << ": " << err;
+        if (c.says) {
+            EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        }
+    }
+    // Nothing refused reached the file.
+    std::ifstream f(central::CentralSettingsPath(folder));
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+
+    // A password put in the file by hand is not used by --sync either.
+    std::ofstream(central::CentralSettingsPath(folder)) << "url=postgresql://u:pw@h/x\nenabled=1\n";
+    std::string out;
+    EXPECT_EQ(RunCommand(BuildBin("VelmoraView") + " --sync --home " + home.path + " 2>&1", &out), 2);
+    EXPECT_NE(out.find("~/.pgpass"), std::string::npos) << out;
+}
+
+TEST(CentralStateLine, SaysWhatWaits)
+{
+    using S = central::SyncResult;
+    struct Case {
+        S::Status status;
+        int64_t waiting;
+        const char* why;
+        const char* line;
+    };
+    const Case cases[] = {
+        {S::UpToDate, 0, "", "Central: up to date"},
+        {S::Incomplete, 12, "could not send tests 3 to 14: connection lost", "Central: 12 tests waiting"},
+        {S::Incomplete, 1, "test 9 is being stored", "Central: 1 test waiting"},
+        {S::Unreachable, 0, "cannot connect: connection refused",
+         "Central: cannot connect: connection refused"},
+        {S::BadString, 0, "bad connection string: missing \"=\"",
+         "Central: cannot connect: bad connection string: missing \"=\""},
+        {S::Incomplete, 0, "cannot read data/seal.log: Permission denied",
+         "Central: cannot read data/seal.log: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        S r;
+        r.status = c.status;
+        r.waiting = c.waiting;
+        r.why = c.why;
+        EXPECT_EQ(central::StateLine(r), c.line);
+    }
+}
+
+TEST_F(CentralSync, WorkerSendsEachStoredTestAndRetries)
+{
+    MakeSealedLog(2);
+    std::string why;
+    ASSERT_TRUE(central::WriteCentralSettings(emtask::ProgramFolder(), {url, "depot-w", true}, why)) << why;
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<central::SyncResult> seen;
+    central::CentralWorker worker(emtask::ProgramFolder());
+    worker.resultHook = [&](const central::SyncResult& r) {
+        std::lock_guard lock(mutex);
+        seen.push_back(r);
+        cv.notify_all();
+    };
+    // Waits for a sync whose result passes `ok`.
+    auto await = [&](auto ok) {
+        std::unique_lock lock(mutex);
+        return cv.wait_for(lock, std::chrono::seconds(30), [&] { return !seen.empty() && ok(seen.back()); });
+    };
+    EXPECT_EQ(worker.Restart().toStdString(), "Central: connecting");
+    ASSERT_TRUE(await([](const auto& r) { return r.status == central::SyncResult::UpToDate; }));
+    EXPECT_EQ(Rows(), 2);
+    // A test stored later goes without anyone asking.
+    MakeSealedLog(1);
+    ASSERT_TRUE(
+        await([](const auto& r) { return r.status == central::SyncResult::UpToDate && r.sent == 1; }));
+    EXPECT_EQ(Rows(), 3);
+    // The server away: the worker says so, and sends when it is back.
+    g_Cluster->Kill();
+    MakeSealedLog(1);
+    ASSERT_TRUE(await([](const auto& r) { return r.status == central::SyncResult::Unreachable; }));
+    ASSERT_TRUE(g_Cluster->Start());
+    ASSERT_TRUE(await([](const auto& r) { return r.status == central::SyncResult::UpToDate; }));
+    EXPECT_EQ(Rows(), 4);
+    worker.Stop();
+    EXPECT_FALSE(worker.Running());
+    // Off in the settings: no thread.
+    ASSERT_TRUE(central::WriteCentralSettings(emtask::ProgramFolder(), {url, "depot-w", false}, why)) << why;
+    EXPECT_EQ(worker.Restart().toStdString(), "");
+    EXPECT_FALSE(worker.Running());
+}
+
+TEST_F(CentralSync, CentralAuditFindsWhatTheStationLostOrChanged)
+{
+    MakeSealedLog(5);
+    ASSERT_EQ(Sync().status, central::SyncResult::UpToDate);
+    std::string out;
+    auto audit = [&] {
+        return RunCommand(BuildBin("VelmoraView") + " --audit --home " + home.path + " --central '" + url +
+                              "' --station depot-1 2>&1",
+                          &out);
+    };
+    EXPECT_EQ(audit(), 0) << out;
+    // A central test the station does not have (deleted, or a folder rolled back).
+    Run("INSERT INTO zolt7.tests (station_id, ledger, test_no, subject_id, subject_name, result_text, unit, "
+        "mode,"
+        " record, record_sha256) SELECT station_id, ledger, 9, subject_id, subject_name, result_text, unit, "
+        "mode,"
+        " record, record_sha256 FROM zolt7.tests WHERE test_no = 5");
+    EXPECT_EQ(audit(), 1) << out;
+    EXPECT_NE(out.find("test 9"), std::string::npos) << out;
+    // The station's own copies changed since they were sent.
+    EditRecord(1, [](emtask::TestRecord& r) { r.result[0] = '9'; });
+    const emtask::TestRecord& fourth = emtask::GetManager()->m_DeviceData.m_TestData[3];
+    std::ofstream(measurement::TestPhotoPath(fourth), std::ios::app) << "x";
+
+    const central::CentralAuditResult r = central::AuditCentral(home.path, url, "depot-1");
+    ASSERT_EQ(r.status, central::CentralAuditResult::Done) << r.why;
+    EXPECT_EQ(r.compared, 6);
+    const std::pair<int32_t, const char*> want[] = {
+        {2, "differs in its record"}, {4, "differs in its photograph"}, {9, "no longer has"}};
+    ASSERT_EQ(r.findings.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(r.findings[i].testno, want[i].first);
+        EXPECT_NE(r.findings[i].what.find(want[i].second), std::string::npos) << r.findings[i].what;
+    }
+    EXPECT_EQ(central::AuditCentral(home.path, "postgresql:///x?host=/nonexistent", "depot-1").status,
+              central::CentralAuditResult::Unreachable);
+}
+
+TEST_F(CentralSync, OfficeViews)
+{
+    // Two stations; the low alert level of unit B set at 0.020.
+    struct Stored {
+        const char *station, *date, *id, *result;
+    };
+    const Stored tests[] = {
+        {"depot-1", "20240307080000", "lee", "0.000"},  {"depot-1", "20240307235959", "lee", "0.050"},
+        {"depot-1", "20240401000000", "park", "0.010"}, {"depot-1", "20240402120000", "kim", "0.030"},
+        {"depot-2", "20240307100000", "kim", "0.080"},  {"depot-2", "20240307110000", "kim", "FLOW"},
+    };
+    std::unique_ptr<RecordsHome> other;
+    for (const char* station : {"depot-1", "depot-2"}) {
+        if (std::string(station) == "depot-2") other = std::make_unique<RecordsHome>();
+        emtask::EMTaskData* m = emtask::GetManager();
+        for (const Stored& t : tests) {
+            if (std::string(t.station) != station) continue;
+            const bool flow = std::string(t.result) == "FLOW";
+            SealSlot(m->AppendRecord(
+                searchtest::Record(m->NextTestNo(), t.date, t.id, t.id, t.result, flow ? 'F' : '0', "B")));
+        }
+        m->SaveResultData();
+        ASSERT_EQ(Sync(station).status, central::SyncResult::UpToDate);
+    }
+    Run("INSERT INTO zolt7.alert_levels VALUES ('B', 0.020)");
+    auto rows = [&](const std::string& sql) {
+        central::PgConnection db;
+        std::string why, out;
+        EXPECT_EQ(db.Open(url, why), central::PgConnection::Status::Ok) << why;
+        central::PgResult r = db.Exec("SELECT string_agg(x, ' ') FROM (" + sql + ") q(x)", why);
+        EXPECT_TRUE(r) << why;
+        if (r) out = PQgetvalue(r.get(), 0, 0);
+        return out;
+    };
+    EXPECT_EQ(rows("SELECT station || ':' || day || '=' || tests FROM zolt7.tests_per_station_day"
+                   " ORDER BY station, day"),
+              "depot-1:2024-03-07=2 depot-1:2024-04-01=1 depot-1:2024-04-02=1 depot-2:2024-03-07=2");
+    EXPECT_EQ(rows("SELECT station || ':' || month || '=' || positives FROM zolt7.positives_per_station_month"
+                   " ORDER BY station, month"),
+              "depot-1:2024-03-01=1 depot-1:2024-04-01=1 depot-2:2024-03-01=1");
+    EXPECT_EQ(rows("SELECT station || ':' || result_text FROM zolt7.subject_history WHERE subject_id = 'kim'"
+                   " ORDER BY tested_at"),
+              "depot-2:0.080 depot-2:FLOW depot-1:0.030");
 }
 
 }  // namespace
